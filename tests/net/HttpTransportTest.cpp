@@ -33,9 +33,10 @@ TEST(HttpTransport, SendsEachRequestLineOnItsOwn) {
     fetch.agent.WEBPASS = "open sesame";
 
     EXPECT_EQ(fetch.Run(transport), 0);
-    EXPECT_THAT(transport.sends, ElementsAre("GET /x HTTP/1.0\n",
-                                             "Authorization: Basic QWxhZGRpbjpvcGVuIHNlc2FtZQ==\n",
-                                             "User-agent: UA\n", "\n"));
+    EXPECT_THAT(transport.sends,
+                ElementsAre("GET /x HTTP/1.0\r\n", "Host: 127.0.0.1\r\n",
+                            "Authorization: Basic QWxhZGRpbjpvcGVuIHNlc2FtZQ==\r\n",
+                            "User-agent: UA\r\n", "\r\n"));
 }
 
 TEST(HttpTransport, HeadSplitAtEveryByteGivesTheSameBody) {
