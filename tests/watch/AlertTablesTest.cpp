@@ -14,13 +14,7 @@ namespace {
 
 // The rows of table `name` of tests/data/watch/`file`, each of `fields` fields.
 Table Rows(const std::string& file, const std::string& name, std::size_t fields) {
-    std::vector<std::string> errors;
-    Table rows = ReadTable(GLEANWORK_TEST_DATA "/watch/" + file, name, errors);
-    EXPECT_EQ(errors, std::vector<std::string>());
-    for (const auto& row : rows) {
-        EXPECT_EQ(row.size(), fields) << row.front();
-    }
-    return rows;
+    return CheckedTable(GLEANWORK_TEST_DATA "/watch/" + file, name, fields);
 }
 
 std::vector<std::string> WordsOf(const std::string& text) {
