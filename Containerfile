@@ -11,6 +11,7 @@ FROM debian:12-slim AS build
 RUN apt-get update \
     && apt-get install -y --no-install-recommends \
         cmake make g++ pkg-config libssl-dev libsqlite3-dev libpq-dev \
+        libdtl-dev libpcre2-dev libsystemd-dev \
     && rm -rf /var/lib/apt/lists/*
 WORKDIR /src
 COPY CMakeLists.txt ./
@@ -23,11 +24,13 @@ RUN cmake -S . -B build -DCMAKE_BUILD_TYPE=Release \
     && strip build/gleanwork-run
 
 # Runtime stage: the runner, the libraries it links (OpenSSL, SQLite, the
-# PostgreSQL client) and the certificate authorities for https:// sources.
+# PostgreSQL client, PCRE2 for IGNORELINES, libsystemd for desktop
+# notifications, which a pod has no bus for) and the certificate authorities
+# for https:// sources.
 FROM debian:12-slim
 RUN apt-get update \
     && apt-get install -y --no-install-recommends \
-        libssl3 libsqlite3-0 libpq5 ca-certificates \
+        libssl3 libsqlite3-0 libpq5 libpcre2-8-0 libsystemd0 ca-certificates \
     && rm -rf /var/lib/apt/lists/* \
     && groupadd --gid 10001 gleanwork \
     && useradd --uid 10001 --gid gleanwork --home-dir /gleanwork --no-create-home \
